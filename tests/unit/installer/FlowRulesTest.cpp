@@ -10,6 +10,7 @@
 #include "Installer/Downloader/InstallSource.h"
 #include "Installer/Downloader/SetupPackage.h"
 #include "Installer/Downloader/SetupProgress.h"
+#include "tests/unit/FakeOs.h"
 #include "tests/unit/TempDir.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST(SetupProgress, TimerCreepsFrom6700To9949In171Ticks) {
 }
 
 TEST(SetupPackage, ParametersForEachOptionCombination) {
-    const std::string fixed = "/sp- /verysilent /suppressmsgboxes /NORESTART /DIR=\"D:\\Q\\\"";
+    const std::string fixed = "/sp- /verysilent /suppressmsgboxes /NORESTART /DIR=\"D:\\Q\"";
     struct Row {
         const char* source;
         bool bookmark, icon, taskbar;
@@ -75,6 +76,8 @@ TEST(SetupPackage, ParametersForEachOptionCombination) {
              Row{"", false, false, false, fixed + " /TASKS=\"\""},
              Row{"/insur=abc", true, true, false, fixed + " /insur=abc /BookMark /TASKS=\"desktopicon\""},
              Row{"/insur=abc", true, true, true, fixed + " /insur=abc /BookMark /TASKS=\"desktopicon\" /CreateTaskbar"},
+             // A source that is not a valid switch never reaches the package.
+             Row{"/insur=a\" /x", false, false, false, fixed + " /TASKS=\"\""},
          }) {
         TSetupOptions o{"D:\\Q\\", r.source, r.bookmark, r.icon, r.taskbar};
         EXPECT_EQ(SetupParameters(o), r.expected);
@@ -222,22 +225,40 @@ TEST(DescriptorFiles, DescriptorOverridesAndStateFile) {
     EXPECT_TRUE(OldSetupMustGo("", "0123abcd", true));  // no state file: an old complete package goes too
 }
 
-TEST(InstallSource, ParameterThenProgramTail) {
+TEST(InstallSource, ParameterThenProgramTailOnlyWithAValidValue) {
     struct Row {
         const char* name;
         std::vector<std::string> params;
         std::string tail;
         std::string expected;
+        bool dropped;
     };
+    const std::string longest(64, 'a');
     const std::vector<Row> rows = {
-        {"ParameterWins", {"/x", "/insur=cmd"}, R"({"insur":"abc"})", "/insur=cmd"},
-        {"ParameterCaseMatters", {"/INSUR=cmd"}, "", ""},
-        {"TailJson", {}, R"(garbage{"name":"q","insur":"abc"})", "/insur=abc"},
-        {"TailWithoutInsur", {}, R"({"name":"q"})", ""},
-        {"TailWithInsurButNoMember", {}, "insur=abc", ""},
-        {"TailMemberUnterminated", {}, R"({"insur":"abc)", "/insur="},
+        {"ParameterWins", {"/x", "/insur=cmd"}, R"({"insur":"abc"})", "/insur=cmd", false},
+        {"ParameterCaseMatters", {"/INSUR=cmd"}, "", "", false},
+        {"AllAllowedCharacters", {"/insur=Az09_-."}, "", "/insur=Az09_-.", false},
+        {"SixtyFourCharacters", {"/insur=" + longest}, "", "/insur=" + longest, false},
+        {"TailJson", {}, R"(garbage{"name":"q","insur":"abc"})", "/insur=abc", false},
+        {"TailWithoutInsur", {}, R"({"name":"q"})", "", false},
+        {"TailWithInsurButNoMember", {}, "insur=abc", "", false},
+        // Refused: the package would get whatever follows the switch.
+        {"SixtyFiveCharacters", {"/insur=" + longest + "a"}, "", "", true},
+        {"EmptyParameter", {"/insur="}, "", "", true},
+        {"Blank", {"/insur=a b"}, "", "", true},
+        {"Quote", {"/insur=a\" /DIR=\"C:\\evil"}, "", "", true},
+        {"OtherCharacters", {"/insur=a;b&c"}, "", "", true},
+        {"NonAscii", {"/insur=caf\xc3\xa9"}, "", "", true},
+        {"TextBeforeTheSwitch", {"x/insur=abc"}, "", "", true},
+        {"RefusedParameterStillDecides", {"/insur=a b", "/insur=ok"}, R"({"insur":"abc"})", "", true},
+        {"TailMemberUnterminated", {}, R"({"insur":"abc)", "", true},
+        {"TailWithSwitches", {}, R"({"insur":"a /DIR=C:\\evil"})", "", true},
     };
-    for (const Row& r : rows) EXPECT_EQ(GetInsurParam(r.params, r.tail), r.expected) << r.name;
+    for (const Row& r : rows) {
+        bool dropped = false;
+        EXPECT_EQ(GetInsurParam(r.params, r.tail, &dropped), r.expected) << r.name;
+        EXPECT_EQ(dropped, r.dropped) << r.name;
+    }
 
     TempDir dir;
     std::string program(2000, 'x');
@@ -248,18 +269,68 @@ TEST(InstallSource, ParameterThenProgramTail) {
     EXPECT_EQ(ReadProgramTail((dir.path() / "none.exe").string()), "");
 }
 
-TEST(InstallSource, RedirectAndBrowserLinks) {
+// The API's "pc_dump_url" is server text: it becomes the browser's first address only
+// when it is an https address of one of our own servers.
+TEST(InstallSource, RedirectLinkOnlyFromAnAddressOfOurServers) {
+    FakeRegistry registry;
+    const std::string key = "SOFTWARE\\Qarto Private Browser\\InstallerDev";
+    registry.viewValues[{RegistryView::Bits32, RegistryRoot::LocalMachine, key, "RedirectHost"}] = "https://go.example";
+    registry.viewValues[{RegistryView::Bits32, RegistryRoot::LocalMachine, key, "ApiHost"}] = "http://127.0.0.1:8080";
+    const TDeployment deployment(registry);
     const std::string builtIn = "https://go.example/appgoto?name=zyr";
-    EXPECT_EQ(AppGotoLink("", builtIn), builtIn);
-    EXPECT_EQ(AppGotoLink("r.example.net", builtIn), "https://r.example.net/appgoto?name=zyr");
-    EXPECT_EQ(AppGotoLink("https://r.example.net/", builtIn), "https://r.example.net/appgoto?name=zyr");
-    EXPECT_EQ(AppGotoLink("https://r.example.net/x", builtIn), "https://r.example.net/x/appgoto?name=zyr");
-    EXPECT_EQ(AppGotoLink("http://r.example.net", builtIn), "http://r.example.net/appgoto?name=zyr");
+    struct Row {
+        const char* pcDumpUrl;
+        const char* link;  // nullptr: refused, the built-in address
+    };
+    const Row rows[] = {
+        {"https://go.example", "https://go.example/appgoto?name=zyr"},
+        {"https://go.example/", "https://go.example/appgoto?name=zyr"},
+        {"https://go.example/x/", "https://go.example/x/appgoto?name=zyr"},
+        {"HTTPS://GO.Example/Up", "https://go.example/Up/appgoto?name=zyr"},
+        {"https://go.example:8443/a-b_c.d~e/f", "https://go.example:8443/a-b_c.d~e/f/appgoto?name=zyr"},
+        {"https://go.example/a%2fb", "https://go.example/a%2fb/appgoto?name=zyr"},
+        {"https://go.example/a(b)&c=d", "https://go.example/a%28b%29%26c%3Dd/appgoto?name=zyr"},
+        {"https://go.example/x@y:z", "https://go.example/x%40y%3Az/appgoto?name=zyr"},
+        {"https://127.0.0.1:8080/upload", "https://127.0.0.1:8080/upload/appgoto?name=zyr"},
+        {"", nullptr},
+        {"http://go.example", nullptr},
+        {"ftp://go.example", nullptr},
+        {"go.example", nullptr},
+        {"//go.example/x", nullptr},
+        {"https://evil.example", nullptr},
+        {"https://go.example@evil.example", nullptr},
+        {"https://go.example:443@evil.example/", nullptr},
+        {"https://go.example.evil.example", nullptr},
+        {"https://evil.example/go.example", nullptr},
+        {"https://go.example\\@evil.example", nullptr},
+        {"https://go.example/a\"b", nullptr},
+        {"https://go.example/\" /evil \"", nullptr},
+        {"https://go.example/a b", nullptr},
+        {" https://go.example", nullptr},
+        {"https://go.example/a\tb", nullptr},
+        {"https://go.example/x?y=1", nullptr},
+        {"https://go.example/x#y", nullptr},
+        {"https://go.example/a\\b", nullptr},
+        {"https://go.example/%zz", nullptr},
+        {"https://go.example/%4", nullptr},
+        {"https://go.example/caf\xc3\xa9", nullptr},
+        {"https://go.example:0/", nullptr},
+        {"https://go.example:99999/", nullptr},
+        {"https://go.example:/", nullptr},
+        {"https://[::1]/", nullptr},
+        {"https://", nullptr},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(AppGotoLink(r.pcDumpUrl, builtIn, deployment), r.link ? r.link : builtIn) << r.pcDumpUrl;
+}
 
-    const std::string link = BrowserStartLink(builtIn, "3.1.0.5", "de");
-    EXPECT_EQ(link, builtIn + "&ver=3.1.0.5&lan=de&to=install&ref=zyrInstall");
-    EXPECT_EQ(BrowserStartParameters(1, link), "/InstallerStart \"" + link + "\"");
-    EXPECT_EQ(BrowserStartParameters(5, link), "");
+TEST(InstallSource, BrowserStartLinkEncodesItsValues) {
+    const std::string gotoLink = "https://go.example/appgoto?name=zyr";
+    EXPECT_EQ(BrowserStartLink(gotoLink, "3.1.0.5", "de"), gotoLink + "&ver=3.1.0.5&lan=de&to=install&ref=zyrInstall");
+    EXPECT_EQ(BrowserStartLink(gotoLink, "3.1.0.5", ""), gotoLink + "&ver=3.1.0.5&lan=&to=install&ref=zyrInstall");
+    // The language comes from a file in the install folder.
+    EXPECT_EQ(BrowserStartLink(gotoLink, "3 1", "x\" /evil&to=y~\xc3\xa9"),
+              gotoLink + "&ver=3%201&lan=x%22%20%2Fevil%26to%3Dy~%C3%A9&to=install&ref=zyrInstall");
 }
 
 }  // namespace
